@@ -64,6 +64,9 @@ private Q_SLOTS:
             "Open: file:///home/ann/work/a.png file:///home/ann/work/b.png");
         run("a file named like an option", { "--import", "--", "--crop" }, "Open: file:///home/ann/work/--crop");
         run("absolute, no working directory", { "--import", "/tmp/a.png" }, "Open: file:///tmp/a.png", "");
+        // Found by fuzzing: QDir takes a leading colon for a Qt resource, not a relative name.
+        run("a name starting with a colon", { "--import", ":lfi", ":" },
+            "Open: file:///)me/:lfi file:///)me/:", "/)me");
         QTest::newRow("help wins") << QStringList { "--crop", "-h" } << home << int(Kind::help) << QString()
                                    << QString();
         QTest::newRow("version") << QStringList { "-v" } << home << int(Kind::version) << QString() << QString();
@@ -84,6 +87,8 @@ private Q_SLOTS:
             "files on other computers are not imported: file://nas/a.png");
         refuse("relative, no working directory", { "--import", "a.png" },
             "cannot tell where a.png is: the working directory is unknown", "");
+        refuse("relative, working directory a resource", { "--import", "a.png" },
+            "cannot tell where a.png is: the working directory is unknown", ":/icons");
     }
 
     void parse()
@@ -158,6 +163,9 @@ private Q_SLOTS:
                 { K::importFiles, { "/tmp/a.png" },
                     { "[Import] Skipped 3 remote file(s): https://example.com/a.png, ftp://h/b.gif, "
                       "file://nas/c.png" } } },
+            // Found by fuzzing: a remote address can carry a line separator.
+            { "remote address on one line", ApplicationCall::open({ QStringLiteral("d.at-:p4,i\u2028cGgo?=") }),
+                { K::nothing, {}, { "[Import] Skipped 1 remote file(s): d.at-:p4,i\\u{2028}cGgo?=" } } },
             { "passwords are not logged", ApplicationCall::open({ "https://ann:secret@example.com/a.png" }),
                 { K::nothing, {}, { "[Import] Skipped 1 remote file(s): https://ann@example.com/a.png" } } },
             { "not addresses", ApplicationCall::open({ "a.png", "", "file:rel.png", "http://[bad", "/tmp/a\n.png" }),
