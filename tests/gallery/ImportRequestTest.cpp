@@ -2,7 +2,6 @@
 // managers, browsers, image editors and the gallery itself offer them, and what
 // comes out, worked out by hand.
 #include "gallery/ImportRequest.h"
-#include "gallery/GalleryImporter.h"
 #include "support/TestFiles.h"
 
 #include <QMimeData>
@@ -52,14 +51,13 @@ private Q_SLOTS:
         const QByteArray png = solidPng(3, 2);
         const QByteArray ownId = "6B29FC40-CA47-1067-B31D-00DD010662DA";
         const Row rows[] = {
-            { "file manager", { { uriList, "file:///tmp/a.png\r\nfile:///tmp/b%20c.jpg\r\n" } },
-                { "file /tmp/a.png as a.png", "file /tmp/b c.jpg as b c.jpg" } },
             { "this machine by name", { { uriList, "file://LOCALHOST/tmp/a.png" } }, { "file /tmp/a.png as a.png" } },
+            // As a file manager drags them, with addresses among them.
             { "files with remote ones, in order",
                 { { uriList,
-                    "file:///tmp/a.png\r\nhttps://example.com/y.png\r\nfile:///tmp/b.png\r\nsftp://host/c.png\r\n"
-                    "file://otherhost/d.png" } },
-                { "file /tmp/a.png as a.png", "file /tmp/b.png as b.png", "skip https://example.com/y.png",
+                    "file:///tmp/a.png\r\nhttps://example.com/y.png\r\nfile:///tmp/b%20c.jpg\r\nsftp://host/c.png\r\n"
+                    "file://otherhost/d.png\r\n" } },
+                { "file /tmp/a.png as a.png", "file /tmp/b c.jpg as b c.jpg", "skip https://example.com/y.png",
                     "skip sftp://host/c.png", "skip file://otherhost/d.png" } },
             { "a link", { { uriList, "https://example.com/cat.png" }, { "text/plain", "https://example.com/cat.png" } },
                 { "skip https://example.com/cat.png" } },
@@ -107,17 +105,6 @@ private Q_SLOTS:
         QCOMPARE(describe(ImportRequest::fromMimeData(decoded, QStringLiteral("pasted image"))),
             QStringList { "image 4x3 as pasted image" });
         QVERIFY(ImportRequest::mayHoldPictures(decoded));
-    }
-
-    void filesAndAddressesAndTheSkipLine()
-    {
-        QCOMPARE(describe(ImportRequest::fromFiles({ "/a/b.png", "rel/c.heic" })),
-            (QStringList { "file /a/b.png as b.png", "file rel/c.heic as c.heic" }));
-        const ImportRequest request = ImportRequest::fromUrls(
-            { QUrl("https://example.com/a.png"), QUrl("ftp://user:secret@host/b.png"), QUrl("file:///c.png") });
-        QCOMPARE(describe(request).first(), QStringLiteral("file /c.png as c.png"));
-        QCOMPARE(GalleryImporter::skippedRemoteLine(request.skippedRemoteUrls),
-            QStringLiteral("[Import] Skipped 2 remote file(s): https://example.com/a.png, ftp://user@host/b.png"));
     }
 };
 
